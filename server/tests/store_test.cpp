@@ -143,3 +143,31 @@ TEST_F(TempDb, CachedStatementsStartAfreshAndAreNeverShared) {
     db.reset();
     outliving.reset();
 }
+
+TEST(PrintableLocation, PasswordsAreHiddenWhereverTheUrlGivesThem) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/srv/orvane/orvane.db", "/srv/orvane/orvane.db"},
+        {"/srv/with:colon@at.db", "/srv/with:colon@at.db"},
+        {"postgresql://orvane@db.example.org/orvane", "postgresql://orvane@db.example.org/orvane"},
+        {"postgresql://orvane:s3cr:et@db.example.org:5432/orvane",
+         "postgresql://orvane:***@db.example.org:5432/orvane"},
+        {"postgres://u:p@h/d?sslmode=require&password=again&x=1",
+         "postgres://u:***@h/d?sslmode=require&password=***&x=1"},
+        {"postgresql:///orvane?host=/run/pg&password=tail", "postgresql:///orvane?host=/run/pg&password=***"},
+    };
+    for (const auto& [given, printed] : cases)
+        EXPECT_EQ(printableLocation(given), printed) << given;
+}
+
+TEST(PrintableLocation, AFailedConnectionDoesNotTellThePassword) {
+    try {
+        openDatabase("postgresql://orvane:s3cret@127.0.0.1:1/orvane?connect_timeout=2",
+                     Database::DefaultBusyTimeout);
+        FAIL() << "connected to port 1";
+    } catch (const StoreError& e) {
+        const std::string message = e.what();
+        EXPECT_EQ(message.find("s3cret"), std::string::npos) << message;
+        EXPECT_NE(message.find("postgresql://orvane:***@127.0.0.1:1/orvane"), std::string::npos)
+            << message;
+    }
+}
